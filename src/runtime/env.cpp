@@ -1,0 +1,62 @@
+// Scopes and the pool of recycled call scopes.
+#include "runtime/env.h"
+
+#include "runtime/memory.h"
+
+namespace {
+
+constexpr int32_t SCOPE_FIRST_CAPACITY = 8;
+constexpr int32_t INLINE_SLOTS = 4;
+
+Env* free_scopes = nullptr;  // linked through `parent`
+
+void env_init(Env* env, Env* parent, bool pooled) {
+    env->parent = parent;
+    table_init(&env->table, env->inline_slots, INLINE_SLOTS);
+    env->captured = false;
+    env->pooled = pooled;
+}
+
+}  // namespace
+
+Env* env_new(Env* parent) {
+    Env* env = static_cast<Env*>(alloc_or_die(sizeof(Env)));
+    env_init(env, parent, false);
+    return env;
+}
+
+Env* env_new_call(Env* parent) {
+    Env* env = free_scopes;
+    if (env) {
+        free_scopes = env->parent;
+    } else {
+        env = static_cast<Env*>(alloc_or_die(sizeof(Env)));
+    }
+    env_init(env, parent, true);
+    return env;
+}
+
+void env_release_call(Env* env) {
+    if (env->captured) return;
+    table_release(&env->table);
+    env->parent = free_scopes;
+    free_scopes = env;
+}
+
+void env_define(Env* env, const Name* name, Value value) {
+    table_put(&env->table, name, value, SCOPE_FIRST_CAPACITY);
+}
+
+Value* env_lookup(Env* env, const Name* name) {
+    for (; env; env = env->parent)
+        if (Binding* b = table_find(&env->table, name)) return &b->value;
+    return nullptr;
+}
+
+void env_set(Env* env, const Name* name, Value value) {
+    if (Value* bound = env_lookup(env, name)) {
+        *bound = value;
+        return;
+    }
+    table_append(&env->table, name, value, SCOPE_FIRST_CAPACITY);
+}

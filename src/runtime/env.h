@@ -1,0 +1,31 @@
+// Scopes: ordered bindings and a link to the enclosing scope. Lookup walks
+// the parent chain; names are interned, so comparison is by pointer. A call
+// scope that no function value captured is recycled when its call returns:
+// nothing can reach it any more.
+#pragma once
+
+#include "runtime/table.h"
+
+struct Env {
+    Env* parent;
+    Table table;
+    bool captured;  // a function literal was evaluated in this scope
+    bool pooled;    // a call scope, recycled after its call unless captured
+    Binding inline_slots[4];
+};
+
+// A new permanent scope (global scope, module scopes, exports).
+Env* env_new(Env* parent);
+
+// A call scope; env_release_call hands it back when the call returns.
+Env* env_new_call(Env* parent);
+void env_release_call(Env* env);
+
+// Binds in this scope alone: replaces an existing binding or appends one.
+void env_define(Env* env, const Name* name, Value value);
+
+// The bound value along the chain, or null when no scope binds the name.
+Value* env_lookup(Env* env, const Name* name);
+
+// Replaces the nearest binding along the chain; without one, binds in `env`.
+void env_set(Env* env, const Name* name, Value value);

@@ -1,0 +1,55 @@
+// Standard output buffer and the fatal-exit routine.
+#include "runtime/output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t BUFFER_SIZE = 1 << 16;
+char buffer[BUFFER_SIZE];
+size_t used = 0;
+
+}  // namespace
+
+void output_flush() {
+    if (used == 0) return;
+    platform_write_all(1, buffer, used);
+    used = 0;
+}
+
+void output_write(const char* bytes, size_t length) {
+    if (length >= BUFFER_SIZE) {
+        output_flush();
+        platform_write_all(1, bytes, length);
+        return;
+    }
+    if (used + length > BUFFER_SIZE) output_flush();
+    memcpy(buffer + used, bytes, length);
+    used += length;
+}
+
+void fatal_exit(const char* message, int status) {
+    output_flush();
+    platform_write_all(2, message, strlen(message));
+    _Exit(status);
+}
+
+void fatal_exitf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (length < 0) length = 0;
+    char* text = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
+    if (!text) fatal_exit("out of memory\n", 1);
+    vsnprintf(text, static_cast<size_t>(length) + 1, format, again);
+    va_end(again);
+    fatal_exit(text, 1);
+}

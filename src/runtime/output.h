@@ -1,0 +1,16 @@
+// Standard output: one buffer shared by every writer (prn, the stdout
+// native), flushed when full, before blocking reads and before the process
+// ends, whatever ends it.
+#pragma once
+
+#include <cstddef>
+
+void output_write(const char* bytes, size_t length);
+void output_flush();
+
+// Flushes standard output, writes `message` to standard error and exits with
+// `status`. Every fatal error ends here.
+[[noreturn]] void fatal_exit(const char* message, int status);
+
+// The same with status 1, formatted with printf rules.
+[[noreturn]] void fatal_exitf(const char* format, ...) __attribute__((format(printf, 1, 2)));

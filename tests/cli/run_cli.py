@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Command-line tests: the usage lines, the refusals and their statuses,
+OVARN_HOME handling, the start-up names and reading scripts from odd files.
+
+Each case gives the words after the program name, optional environment
+changes, an optional script (written to s.ovn in a fresh working directory)
+and the exact standard output, standard error and status expected. In the
+expected texts @TMP@ stands for the working directory.
+
+Usage: run_cli.py OVARN_MIN PROJECT_ROOT
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+USAGE = (b"Usage: ovarn-min <command> [args]\n"
+         b"  compile          Build ovarn.obin from lib/ (uses OVARN_HOME)\n"
+         b"  run <file.ovn>   Run an Ovarn source file\n")
+
+UNSET = object()
+
+CASES = [
+    # name, words, env changes, script, stdin, stdout, stderr, status
+    ("no command", [], {}, None, b"", b"", USAGE, 1),
+    ("run without a file", ["run"], {}, None, b"", b"", b"Usage: ovarn-min run <file.ovn>\n", 1),
+    ("command words are case-sensitive", ["RUN", "s.ovn"], {}, None, b"", b"",
+     b"ovarn-min: unknown command: RUN\n", 1),
+    ("unknown command", ["Compile"], {}, None, b"", b"", b"ovarn-min: unknown command: Compile\n", 1),
+    ("empty command word", [""], {}, None, b"", b"", b"ovarn-min: unknown command: \n", 1),
+    ("compile without OVARN_HOME", ["compile"], {"OVARN_HOME": UNSET}, None, b"", b"",
+     b"ovarn-min: compile requires OVARN_HOME to be set\n", 1),
+    ("compile with an empty OVARN_HOME", ["compile"], {"OVARN_HOME": ""}, None, b"", b"",
+     b"ovarn-min: compile requires OVARN_HOME to be set\n", 1),
+    ("compile with no pipeline script", ["compile", "extra", "words"], {"OVARN_HOME": "@TMP@/home"}, None, b"",
+     b"", b"ovarn-min: prcom: cannot open @TMP@/home/lib/backend/compile_pipeline.ovn\n", 1),
+    ("missing script, named as typed", ["run", "./nope/../missing.ovn"], {}, None, b"", b"",
+     b"ovarn-min: cannot open ./nope/../missing.ovn\n", 1),
+    ("a directory is not a script", ["run", "."], {}, None, b"", b"", b"ovarn-min: cannot open .\n", 1),
+    ("argument list", ["run", "s.ovn", "a", "b"], {},
+     b"a = __sys_args\nprn(len(a), a[1], a[2], a[3], a[4])\nprn(typ(__sys_args()), len(__sys_args()))\n",
+     b"", b"5 run s.ovn a b\nlst 5\n", b"", 0),
+    ("library root bound from OVARN_HOME", ["run", "s.ovn"], {"OVARN_HOME": "/opt/q"},
+     b"prn(__ovarn_lib)\n", b"", b"/opt/q/lib\n", b"", 0),
+    ("empty OVARN_HOME binds no library root", ["run", "s.ovn"], {"OVARN_HOME": ""},
+     b"prn(__ovarn_lib)\n", b"", b"nil\n", b"", 0),
+    ("script read from standard input", ["run", "/dev/stdin"], {}, None, b"prn(1)\nprn(2 + 3)\n",
+     b"1\n5\n", b"", 0),
+    ("top-level ret ends the run", ["run", "s.ovn"], {}, b"prn(1)\nret\nprn(2)\n", b"", b"1\n", b"", 0),
+    ("top-level brk ends the run", ["run", "s.ovn"], {}, b"prn(1)\nbrk\nprn(2)\n", b"", b"1\n", b"", 0),
+    ("deep recursion works", ["run", "s.ovn"], {},
+     b"down(n) =\n  if n == 0: ret 0\n  ret 1 + down(n - 1)\nprn(down(100000))\n", b"", b"100000\n", b"", 0),
+    ("unbounded recursion ends cleanly", ["run", "s.ovn"], {},
+     b"prn(\"start\")\nf(n) = f(n + 1)\nf(0)\n", b"", b"start\n",
+     b"ovarn-min: stack overflow: nesting or recursion too deep\n", 1),
+    ("deeply nested source", ["run", "s.ovn"], {},
+     b"x = " + b"(" * 100000 + b"7" + b")" * 100000 + b"\nprn(x)\n", b"", b"7\n", b"", 0),
+    ("output is flushed before a fatal error", ["run", "s.ovn"], {}, b"prn(\"before\")\nnope\n", b"",
+     b"before\n", b"ovarn-min: undefined: nope (in s.ovn)\n", 1),
+]
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    passed = failed = 0
+    for name, words, env_changes, script, stdin, want_out, want_err, want_status in CASES:
+        with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
+            tmp = os.path.realpath(tmp)
+            env = dict(os.environ)
+            env.pop("OVARN_HOME", None)
+            for key, value in env_changes.items():
+                if value is UNSET:
+                    env.pop(key, None)
+                else:
+                    env[key] = value.replace("@TMP@", tmp)
+            if script is not None:
+                with open(os.path.join(tmp, "s.ovn"), "wb") as f:
+                    f.write(script)
+            proc = subprocess.run([exe] + words, input=stdin, capture_output=True, cwd=tmp, env=env,
+                                  timeout=120)
+            want_err = want_err.replace(b"@TMP@", tmp.encode())
+            got = (proc.stdout, proc.stderr, proc.returncode)
+            if got != (want_out, want_err, want_status):
+                failed += 1
+                print("FAIL %s\n  expected %r\n  got      %r" % (name, (want_out, want_err, want_status), got))
+            else:
+                passed += 1
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
