@@ -49,7 +49,7 @@ CASES = [
     ("top-level ret ends the run", ["run", "s.ovn"], {}, b"prn(1)\nret\nprn(2)\n", b"", b"1\n", b"", 0),
     ("top-level brk ends the run", ["run", "s.ovn"], {}, b"prn(1)\nbrk\nprn(2)\n", b"", b"1\n", b"", 0),
     ("deep recursion works", ["run", "s.ovn"], {},
-     b"down(n) =\n  if n == 0: ret 0\n  ret 1 + down(n - 1)\nprn(down(100000))\n", b"", b"100000\n", b"", 0),
+     b"down(n) =\n  if n == 0\n    ret 0\n  ret 1 + down(n - 1)\nprn(down(100000))\n", b"", b"100000\n", b"", 0),
     ("unbounded recursion ends cleanly", ["run", "s.ovn"], {},
      b"prn(\"start\")\nf(n) = f(n + 1)\nf(0)\n", b"", b"start\n",
      b"ovarn-min: stack overflow: nesting or recursion too deep\n", 1),
