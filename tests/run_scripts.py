@@ -13,6 +13,7 @@ NAME.env, @TMP@ and @SRC@ (the script's directory) are replaced too.
 Usage: run_scripts.py OVARN_MIN GROUP_DIR [CASE ...]
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,16 @@ def read(path, default=None):
         return default
     with open(path, "rb") as f:
         return f.read()
+
+
+# AddressSanitizer warns once when a noreturn call happens on a stack deeper
+# than it expects; the warning is its own, not the interpreter's output.
+ASAN_DEEP_STACK_WARNING = re.compile(
+    rb"==\d+==WARNING: ASan is ignoring requested __asan_handle_no_return.*\n.*\n.*issues/189\n")
+
+
+def without_sanitizer_notes(stderr):
+    return ASAN_DEEP_STACK_WARNING.sub(b"", stderr)
 
 
 def run_case(exe, script):
@@ -59,9 +70,10 @@ def run_case(exe, script):
         if proc.stdout != want_out:
             problems.append("stdout differs:\n--- expected\n%s\n--- got\n%s" %
                             (want_out.decode(errors="replace"), proc.stdout.decode(errors="replace")))
-        if proc.stderr != want_err:
+        stderr = without_sanitizer_notes(proc.stderr)
+        if stderr != want_err:
             problems.append("stderr differs:\n--- expected\n%s\n--- got\n%s" %
-                            (want_err.decode(errors="replace"), proc.stderr.decode(errors="replace")))
+                            (want_err.decode(errors="replace"), stderr.decode(errors="replace")))
         if proc.returncode != want_status:
             problems.append("status %d, expected %d" % (proc.returncode, want_status))
         return problems

@@ -11,6 +11,7 @@
 #include "driver/interp.h"
 #include "driver/pipeline.h"
 #include "driver/source.h"
+#include "platform/platform.h"
 #include "runtime/container.h"
 #include "runtime/output.h"
 #include "runtime/stack.h"
@@ -24,8 +25,7 @@ struct CommandLine {
 
 [[noreturn]] void finish(int status) {
     output_flush();
-    fflush(stderr);
-    _Exit(status);
+    platform_exit(status);
 }
 
 [[noreturn]] void refuse(const char* message) { fatal_exit(message, 1); }
@@ -73,7 +73,7 @@ void* interpreter_main(void* arg) {
     stack_guard_init(stack_size ? stack_size : (size_t{1} << 20));
 
     interp.args = NIL_VALUE;
-    const char* home = getenv("OVARN_HOME");
+    const char* home = platform_getenv("OVARN_HOME");
     if (home) copy_path(interp.home, home);
     bind_start_names();
 

@@ -51,6 +51,22 @@ Value concat_lists(const List* a, const List* b) {
     return joined;
 }
 
+// The remainder as fmod gives it (the sign of the left number). Integral
+// operands that doubles hold exactly take the integer path, which gives the
+// same result far faster than the general algorithm.
+double remainder_of(double l, double r) {
+    constexpr double EXACT = 9007199254740992.0;  // 2^53
+    if (l > -EXACT && l < EXACT && r > -EXACT && r < EXACT && r != 0.0) {
+        int64_t li = static_cast<int64_t>(l);
+        int64_t ri = static_cast<int64_t>(r);
+        if (static_cast<double>(li) == l && static_cast<double>(ri) == r) {
+            int64_t rem = li % ri;
+            return rem == 0 ? std::copysign(0.0, l) : static_cast<double>(rem);
+        }
+    }
+    return std::fmod(l, r);
+}
+
 Value arithmetic(uint8_t op, double l, double r) {
     switch (op) {
     case OP_ADD: return make_num(l + r);
@@ -59,7 +75,7 @@ Value arithmetic(uint8_t op, double l, double r) {
     case OP_DIV:
         if (r == 0.0) script_raise("division by zero");
         return make_num(l / r);
-    case OP_MOD: return make_num(std::fmod(l, r));
+    case OP_MOD: return make_num(remainder_of(l, r));
     case OP_LT: return make_bool(l < r);
     case OP_GT: return make_bool(l > r);
     case OP_LE: return make_bool(l <= r);

@@ -44,7 +44,7 @@ uint64_t platform_time_100ns_since_1601();
 
 void platform_sleep_ms(uint32_t milliseconds);
 
-// ---- added for the file and process natives ----
+// ---- whole files, standard input, environment, exit ----
 
 // The whole content of a file, read to its end (so pipes and files whose
 // size the system does not report, such as /proc entries, work), in a heap

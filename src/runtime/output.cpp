@@ -23,6 +23,7 @@ void output_flush() {
 }
 
 void output_write(const char* bytes, size_t length) {
+    if (length == 0) return;
     if (length >= BUFFER_SIZE) {
         output_flush();
         platform_write_all(1, bytes, length);
@@ -36,7 +37,7 @@ void output_write(const char* bytes, size_t length) {
 void fatal_exit(const char* message, int status) {
     output_flush();
     platform_write_all(2, message, strlen(message));
-    _Exit(status);
+    platform_exit(status);
 }
 
 void fatal_exitf(const char* format, ...) {

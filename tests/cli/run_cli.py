@@ -10,6 +10,8 @@ expected texts @TMP@ stands for the working directory.
 Usage: run_cli.py OVARN_MIN PROJECT_ROOT
 """
 import os
+import re
+import select
 import subprocess
 import sys
 import tempfile
@@ -60,9 +62,34 @@ CASES = [
 ]
 
 
+# AddressSanitizer warns once when a noreturn call happens on a stack deeper
+# than it expects; the warning is its own, not the interpreter's output.
+ASAN_DEEP_STACK_WARNING = re.compile(
+    rb"==\d+==WARNING: ASan is ignoring requested __asan_handle_no_return.*\n.*\n.*issues/189\n")
+
+
+def prompt_shows_before_read(exe):
+    """A prompt written without a line break reaches a piped standard output
+    before the interpreter blocks waiting for the answer."""
+    with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
+        with open(os.path.join(tmp, "s.ovn"), "wb") as f:
+            f.write(b'__sys_write_stdout("name? ")\nprn("hi", __sys_read_line())\n')
+        proc = subprocess.Popen([exe, "run", "s.ovn"], cwd=tmp, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        ready, _, _ = select.select([proc.stdout], [], [], 30)
+        early = os.read(proc.stdout.fileno(), 100) if ready else b""
+        rest, _ = proc.communicate(b"ada\n", timeout=60)
+        return early == b"name? " and rest == b"hi ada\n" and proc.returncode == 0
+
+
 def main():
     exe = os.path.abspath(sys.argv[1])
     passed = failed = 0
+    if prompt_shows_before_read(exe):
+        passed += 1
+    else:
+        failed += 1
+        print("FAIL prompt before a blocking read")
     for name, words, env_changes, script, stdin, want_out, want_err, want_status in CASES:
         with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
             tmp = os.path.realpath(tmp)
@@ -79,7 +106,7 @@ def main():
             proc = subprocess.run([exe] + words, input=stdin, capture_output=True, cwd=tmp, env=env,
                                   timeout=120)
             want_err = want_err.replace(b"@TMP@", tmp.encode())
-            got = (proc.stdout, proc.stderr, proc.returncode)
+            got = (proc.stdout, ASAN_DEEP_STACK_WARNING.sub(b"", proc.stderr), proc.returncode)
             if got != (want_out, want_err, want_status):
                 failed += 1
                 print("FAIL %s\n  expected %r\n  got      %r" % (name, (want_out, want_err, want_status), got))
