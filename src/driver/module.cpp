@@ -67,7 +67,7 @@ void refuse_cycle(const char* path) {
 Env* new_module_scope() {
     Env* scope = env_new(nullptr);
     const Table& globals = interp.globals->table;
-    for (int32_t i = 0; i < globals.count; i++) env_define(scope, globals.slots[i].name, globals.slots[i].value);
+    for (int32_t i = 0; i < globals.count; i++) env_define_new(scope, globals.slots[i].name, globals.slots[i].value);
     return scope;
 }
 
@@ -79,7 +79,7 @@ Env* collect_exports(const Env* module_scope) {
         const Binding& b = bindings.slots[i];
         const Binding* global = table_find(&interp.globals->table, b.name);
         if (global && global->value == b.value) continue;
-        env_define(exports, b.name, b.value);
+        env_define_new(exports, b.name, b.value);
     }
     return exports;
 }

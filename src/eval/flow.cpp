@@ -10,10 +10,23 @@ namespace {
 constexpr char RETURN_MARKER_TEXT[] = "__ret__";
 Str RETURN_MARKER_STR{7, 1, RETURN_MARKER_TEXT, nullptr};
 
+// Kinds whose value may be the return marker.
+bool carries_flow(const Node* node) {
+    switch (node->kind) {
+    case NODE_BLOCK:
+    case NODE_IF:
+    case NODE_WHILE:
+    case NODE_FOREACH:
+    case NODE_RETURN: return true;
+    default: return false;
+    }
+}
+
 Value eval_block(const Node* node, Env* env) {
     Value v = NIL_VALUE;
     for (int32_t i = 0; i < node->count; i++) {
-        v = eval_flow(node->stmts[i], env);
+        const Node* stmt = node->stmts[i];
+        v = stmt && carries_flow(stmt) ? eval_flow(stmt, env) : eval_node(stmt, env);
         if (ends_sequence(v)) return v;
     }
     return v;

@@ -27,11 +27,11 @@ constexpr Table make_table() {
     for (int c = 'A'; c <= 'Z'; c++) t.of[c] = LETTER | WORD;
     for (int c = 'a'; c <= 'z'; c++) t.of[c] = LETTER | WORD;
     for (int c = '0'; c <= '9'; c++) t.of[c] = DIGIT | WORD;
-    t.of['_'] = WORD;
+    t.of[static_cast<unsigned char>('_')] = WORD;
     for (int c = 9; c <= 13; c++) t.of[c] = WHITE;
-    t.of[' '] = WHITE | BLANK;
-    t.of['\t'] |= BLANK;
-    t.of['\r'] |= BLANK;
+    t.of[static_cast<unsigned char>(' ')] = WHITE | BLANK;
+    t.of[static_cast<unsigned char>('\t')] |= BLANK;
+    t.of[static_cast<unsigned char>('\r')] |= BLANK;
     return t;
 }
 

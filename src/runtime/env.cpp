@@ -47,6 +47,10 @@ void env_define(Env* env, const Name* name, Value value) {
     table_put(&env->table, name, value, SCOPE_FIRST_CAPACITY);
 }
 
+void env_define_new(Env* env, const Name* name, Value value) {
+    table_append(&env->table, name, value, SCOPE_FIRST_CAPACITY);
+}
+
 Value* env_lookup(Env* env, const Name* name) {
     for (; env; env = env->parent)
         if (Binding* b = table_find(&env->table, name)) return &b->value;

@@ -24,6 +24,9 @@ void env_release_call(Env* env);
 // Binds in this scope alone: replaces an existing binding or appends one.
 void env_define(Env* env, const Name* name, Value value);
 
+// Binds a name the scope is known not to hold yet (no search).
+void env_define_new(Env* env, const Name* name, Value value);
+
 // The bound value along the chain, or null when no scope binds the name.
 Value* env_lookup(Env* env, const Name* name);
 

@@ -85,6 +85,6 @@ void table_put(Table* t, const Name* name, Value value, int32_t first) {
 
 void table_release(Table* t) {
     if (t->slots_on_heap) heap_free(t->slots);
-    heap_free(t->index);
+    if (t->index) heap_free(t->index);
     table_init(t, nullptr, 0);
 }
