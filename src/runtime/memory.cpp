@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint64_t CHUNK_SIZE = 1u << 20;
-constexpr uint64_t ALIGN = 16;
+constexpr uint64_t ALIGN = 8;  // every record holds at most 8-byte scalars and pointers
 
 char* arena_next = nullptr;
 char* arena_end = nullptr;

@@ -9,7 +9,7 @@
 // Writes "out of memory\n" to standard error and exits with status 1.
 [[noreturn]] void out_of_memory();
 
-// A permanent, 16-byte aligned block from the arena; never returns null.
+// A permanent, 8-byte aligned block from the arena; never returns null.
 void* alloc_or_die(uint64_t size);
 
 // A permanent, terminated copy of `text`.

@@ -3,10 +3,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "runtime/memory.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ void fatal_exitf(const char* format, ...) {
     int length = vsnprintf(nullptr, 0, format, args);
     va_end(args);
     if (length < 0) length = 0;
-    char* text = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
-    if (!text) fatal_exit("out of memory\n", 1);
+    char* text = static_cast<char*>(heap_alloc_or_die(static_cast<size_t>(length) + 1));
     vsnprintf(text, static_cast<size_t>(length) + 1, format, again);
     va_end(again);
     fatal_exit(text, 1);

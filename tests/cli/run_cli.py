@@ -12,6 +12,7 @@ Usage: run_cli.py OVARN_MIN PROJECT_ROOT
 import os
 import re
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -82,14 +83,50 @@ def prompt_shows_before_read(exe):
         return early == b"name? " and rest == b"hi ada\n" and proc.returncode == 0
 
 
+def compile_builds_bundle(exe, root):
+    """`compile` runs the shipped pipeline over a copy of lib/ and writes the
+    bundle beside it, with every standard module in byte order of its path."""
+    with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
+        tmp = os.path.realpath(tmp)
+        home = os.path.join(tmp, "home")
+        shutil.copytree(os.path.join(root, "lib"), os.path.join(home, "lib"),
+                        ignore=shutil.ignore_patterns("ovarn.obin"))
+        proc = subprocess.run([exe, "compile", "extra", "words"], cwd=tmp,
+                              env=dict(os.environ, OVARN_HOME=home), capture_output=True, timeout=120)
+        stdlib = os.path.join(home, "lib", "stdlib")
+        names = sorted(n for n in os.listdir(stdlib) if n.endswith(".ovn") and not n.startswith("."))
+        want = b"OVARN-OBIN 1\n%d\n" % len(names)
+        for n in names:
+            with open(os.path.join(stdlib, n), "rb") as f:
+                text = f.read()
+            want += b"%s\n%d\n%s\n" % (n.encode(), len(text), text)
+        target = os.path.join(home, "ovarn.obin")
+        summary = b"ovarn.obin: %d modules, %d bytes -> %s\n" % (len(names), len(want), target.encode())
+        if (proc.returncode, proc.stdout, proc.stderr) != (0, summary, b""):
+            return "compile run: %r" % ((proc.returncode, proc.stdout, proc.stderr),)
+        with open(target, "rb") as f:
+            if f.read() != want:
+                return "bundle differs"
+        if os.path.exists(os.path.join(home, "lib", "ovarn.obin")):
+            return "bundle written inside lib/"
+        return None
+
+
 def main():
     exe = os.path.abspath(sys.argv[1])
+    root = os.path.abspath(sys.argv[2])
     passed = failed = 0
     if prompt_shows_before_read(exe):
         passed += 1
     else:
         failed += 1
         print("FAIL prompt before a blocking read")
+    problem = compile_builds_bundle(exe, root)
+    if problem:
+        failed += 1
+        print("FAIL compile: " + problem)
+    else:
+        passed += 1
     for name, words, env_changes, script, stdin, want_out, want_err, want_status in CASES:
         with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
             tmp = os.path.realpath(tmp)
