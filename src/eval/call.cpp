@@ -63,7 +63,7 @@ Value call_value(Value fn, Value* args, int32_t count) {
 Value eval_call(const Node* node, Env* env) {
     int32_t count = node->arg_count;
     ArgumentArray args(count);
-    for (int32_t i = 0; i < count; i++) args.items[i] = eval_node(node->args[i], env);
+    for (int32_t i = 0; i < count; i++) args.items[i] = eval_operand(node->args[i], env);
     if (node->builtin) return node->builtin(args.items, count);
     if (node->name) {
         Value* bound = env_lookup(env, node->name);

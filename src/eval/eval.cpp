@@ -18,12 +18,6 @@ namespace {
     fatal_exitf("ovarn-min: undefined: %s (in %s)\n", name->text, file);
 }
 
-Value eval_ident(const Node* node, Env* env) {
-    if (Value* bound = env_lookup(env, node->name)) return *bound;
-    if (node->name->length >= 2 && node->name->text[0] == '_' && node->name->text[1] == '_') return NIL_VALUE;
-    undefined_name(node->name);
-}
-
 Value eval_list(const Node* node, Env* env) {
     Value list = make_list_sized(node->count);
     for (int32_t i = 0; i < node->count; i++) list_append(list, eval_node(node->items[i], env));
@@ -110,6 +104,12 @@ Value eval_index_assign(const Node* node, Env* env) {
 }
 
 }  // namespace
+
+Value eval_ident(const Node* node, Env* env) {
+    if (Value* bound = env_lookup(env, node->name)) return *bound;
+    if (node->name->length >= 2 && node->name->text[0] == '_' && node->name->text[1] == '_') return NIL_VALUE;
+    undefined_name(node->name);
+}
 
 Value eval_node(const Node* node, Env* env) {
     if (!node) return NIL_VALUE;

@@ -22,6 +22,18 @@ inline bool ends_sequence(Value v) {
     return is_list(v) && is_return_pair(v);
 }
 
+Value eval_ident(const Node* node, Env* env);
+
+// Evaluates an operand, taking the two commonest leaves (a number literal,
+// a name) without a trip through the dispatcher.
+inline Value eval_operand(const Node* node, Env* env) {
+    if (node) {
+        if (node->kind == NODE_NUM) return make_num(node->number);
+        if (node->kind == NODE_IDENT) return eval_ident(node, env);
+    }
+    return eval_node(node, env);
+}
+
 Value eval_binary(const Node* node, Env* env);
 Value eval_unary(const Node* node, Env* env);
 Value eval_call(const Node* node, Env* env);

@@ -87,7 +87,7 @@ Value arithmetic(uint8_t op, double l, double r) {
 }  // namespace
 
 Value eval_binary(const Node* node, Env* env) {
-    Value left = eval_node(node->left, env);
+    Value left = eval_operand(node->left, env);
     uint8_t op = node->op;
     if (op == OP_OR) {
         if (value_truthy(left)) return TRUE_VALUE;
@@ -97,7 +97,7 @@ Value eval_binary(const Node* node, Env* env) {
         if (!value_truthy(left)) return FALSE_VALUE;
         return make_bool(value_truthy(eval_node(node->right, env)));
     }
-    Value right = eval_node(node->right, env);
+    Value right = eval_operand(node->right, env);
     if (is_num(left) && is_num(right)) {
         if (op == OP_EQ) return make_bool(as_num(left) == as_num(right));
         if (op == OP_NE) return make_bool(as_num(left) != as_num(right));

@@ -24,14 +24,15 @@ struct Table {
 
 constexpr Table make_table() {
     Table t{};
-    for (int c = 'A'; c <= 'Z'; c++) t.of[c] = LETTER | WORD;
-    for (int c = 'a'; c <= 'z'; c++) t.of[c] = LETTER | WORD;
-    for (int c = '0'; c <= '9'; c++) t.of[c] = DIGIT | WORD;
-    t.of[static_cast<unsigned char>('_')] = WORD;
-    for (int c = 9; c <= 13; c++) t.of[c] = WHITE;
-    t.of[static_cast<unsigned char>(' ')] = WHITE | BLANK;
-    t.of[static_cast<unsigned char>('\t')] |= BLANK;
-    t.of[static_cast<unsigned char>('\r')] |= BLANK;
+    for (int c = 0; c < 256; c++) {
+        uint8_t k = 0;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) k |= LETTER | WORD;
+        if (c >= '0' && c <= '9') k |= DIGIT | WORD;
+        if (c == '_') k |= WORD;
+        if ((c >= 9 && c <= 13) || c == ' ') k |= WHITE;
+        if (c == '\t' || c == '\r' || c == ' ') k |= BLANK;
+        t.of[c] = k;
+    }
     return t;
 }
 

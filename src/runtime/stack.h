@@ -14,7 +14,22 @@ void stack_guard_init(size_t stack_size);
 
 [[noreturn]] void stack_exhausted();
 
-inline void stack_check() {
+// The current stack position, read without forcing a frame.
+inline uintptr_t stack_position() {
+#if defined(__x86_64__)
+    uintptr_t sp;
+    asm volatile("mov %%rsp, %0" : "=r"(sp));
+    return sp;
+#elif defined(__aarch64__)
+    uintptr_t sp;
+    asm volatile("mov %0, sp" : "=r"(sp));
+    return sp;
+#else
     char here;
-    if (reinterpret_cast<uintptr_t>(&here) < stack_limit) stack_exhausted();
+    return reinterpret_cast<uintptr_t>(&here);
+#endif
+}
+
+inline void stack_check() {
+    if (stack_position() < stack_limit) [[unlikely]] stack_exhausted();
 }
