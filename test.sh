@@ -23,7 +23,9 @@ if [ "$seconds" != 0 ] && command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVARN_FUZZ=ON -DOVARN_TESTS=OFF >/dev/null
   ninja -C build-fuzz fuzz_parser
   mkdir -p build-fuzz/corpus
-  build-fuzz/fuzz_parser -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 \
+  # Trees are never freed, so leak detection is off and memory is capped.
+  ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz_parser -max_total_time="$seconds" -max_len=4096 \
+    -rss_limit_mb=4096 -detect_leaks=0 \
     build-fuzz/corpus tests/scripts >build-fuzz/fuzz.log 2>&1 || { tail -50 build-fuzz/fuzz.log; exit 1; }
   tail -3 build-fuzz/fuzz.log
 fi

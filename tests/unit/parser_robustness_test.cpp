@@ -197,7 +197,8 @@ int tree_depth(const Node* root) {
     std::vector<std::pair<const Node*, int>> pending{{root, 1}};
     int deepest = 0;
     while (!pending.empty()) {
-        auto [n, depth] = pending.back();
+        const Node* n = pending.back().first;
+        int depth = pending.back().second;
         pending.pop_back();
         if (depth > deepest) deepest = depth;
         auto push = [&](const Node* child) {

@@ -548,6 +548,13 @@ TEST(ParserStmt, DefinitionsAndAssignments) {
     expect_trees(CASES);
 }
 
+TEST(ParserStmt, DefinitionTestsAgreeAfterALongScan) {
+    // An unclosed "(" followed by a long text makes the definition test
+    // look far ahead once; later tests must still find the same ")".
+    const std::string later = "f(x) = 1\nf(x) == 1\no.m((a)) = 2\nf(\"(\") = 3\nf(x) # c\n= 4\ng(h(i)) = 5\n";
+    EXPECT_EQ(tree_of("g(;" + std::string(5000, ' ') + "\n" + later), "(call g); " + tree_of(later));
+}
+
 TEST(ParserStmt, Keywords) {
     static const Case CASES[] = {
         {"ret", "(ret nil)"},
