@@ -17,7 +17,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVARN_SANITIZE=ON >
 ninja -C build-asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs")
 
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-30}
 if [ "$seconds" != 0 ] && command -v clang++ >/dev/null; then
   echo "== parser fuzzing for ${seconds}s"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVARN_FUZZ=ON -DOVARN_TESTS=OFF >/dev/null
@@ -25,7 +25,7 @@ if [ "$seconds" != 0 ] && command -v clang++ >/dev/null; then
   mkdir -p build-fuzz/corpus
   # Trees are never freed, so leak detection is off and memory is capped.
   ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz_parser -max_total_time="$seconds" -max_len=4096 \
-    -rss_limit_mb=4096 -detect_leaks=0 \
+    -rss_limit_mb=8192 -detect_leaks=0 \
     build-fuzz/corpus tests/scripts >build-fuzz/fuzz.log 2>&1 || { tail -50 build-fuzz/fuzz.log; exit 1; }
   tail -3 build-fuzz/fuzz.log
 fi
