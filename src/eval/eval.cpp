@@ -65,7 +65,7 @@ Value eval_field(const Node* node, Env* env) {
 
 Value eval_assign(const Node* node, Env* env) {
     Value v = eval_node(node->value, env);
-    env_set(env, node->name, v);
+    env_set_hinted(env, node->name, v, &lookup_hints[node->hint]);
     return v;
 }
 
@@ -106,7 +106,7 @@ Value eval_index_assign(const Node* node, Env* env) {
 }  // namespace
 
 Value eval_ident(const Node* node, Env* env) {
-    if (Value* bound = env_lookup(env, node->name)) return *bound;
+    if (Value* bound = env_lookup_hinted(env, node->name, &lookup_hints[node->hint])) return *bound;
     if (node->name->length >= 2 && node->name->text[0] == '_' && node->name->text[1] == '_') return NIL_VALUE;
     undefined_name(node->name);
 }

@@ -5,10 +5,30 @@
 
 #include "runtime/memory.h"
 
+int32_t* lookup_hints = nullptr;
+
+namespace {
+
+int32_t hint_count = 0;
+int32_t hint_capacity = 0;
+
+int32_t new_lookup_hint() {
+    if (hint_count == hint_capacity) {
+        hint_capacity = grow_capacity(hint_capacity, 1024);
+        lookup_hints = static_cast<int32_t*>(
+            heap_realloc_or_die(lookup_hints, sizeof(int32_t) * static_cast<uint64_t>(hint_capacity)));
+    }
+    lookup_hints[hint_count] = 0;
+    return hint_count++;
+}
+
+}  // namespace
+
 Node* new_node(NodeKind kind) {
     Node* n = static_cast<Node*>(alloc_or_die(sizeof(Node)));
     memset(static_cast<void*>(n), 0, sizeof(Node));
     n->kind = kind;
+    if (kind == NODE_IDENT || kind == NODE_ASSIGN) n->hint = new_lookup_hint();
     return n;
 }
 

@@ -61,7 +61,10 @@ using BuiltinFn = Value (*)(Value* args, int32_t count);
 struct Node {
     NodeKind kind;
     uint8_t op;      // NODE_BINARY, NODE_UNARY
-    int32_t truth;   // NODE_BOOL
+    union {
+        int32_t truth;   // NODE_BOOL
+        int32_t hint;    // NODE_IDENT, NODE_ASSIGN: its entry in the lookup hints
+    };
 
     union {
         int32_t count;        // NODE_LIST items, NODE_OBJECT entries, NODE_BLOCK stmts
@@ -123,8 +126,14 @@ struct Node {
     };
 };
 
-// A zero-filled node of that kind (permanent; exhaustion is fatal).
+// A zero-filled node of that kind (permanent; exhaustion is fatal). A name
+// read or assignment also gets its own lookup hint.
 Node* new_node(NodeKind kind);
+
+// Lookup hints live beside the tree, which stays read-only: one slot per
+// name read or assignment, guessing where in the innermost scope the name
+// was last found. A guess is always checked before it is used.
+extern int32_t* lookup_hints;
 
 // Appends one entry to a node array of `count` entries, growing it by one.
 void node_array_push(Node*** array, int32_t count, Node* entry);

@@ -32,3 +32,25 @@ Value* env_lookup(Env* env, const Name* name);
 
 // Replaces the nearest binding along the chain; without one, binds in `env`.
 void env_set(Env* env, const Name* name, Value value);
+
+// The same two, given a guess of the name's slot in the innermost scope. A
+// right guess skips the search; the guess is updated whenever the name is
+// found in the innermost scope.
+inline Value* env_lookup_hinted(Env* env, const Name* name, int32_t* hint) {
+    Table& t = env->table;
+    uint32_t slot = static_cast<uint32_t>(*hint);
+    if (slot < static_cast<uint32_t>(t.count) && t.slots[slot].name == name) return &t.slots[slot].value;
+    if (Binding* b = table_find(&t, name)) {
+        *hint = static_cast<int32_t>(b - t.slots);
+        return &b->value;
+    }
+    return env->parent ? env_lookup(env->parent, name) : nullptr;
+}
+
+inline void env_set_hinted(Env* env, const Name* name, Value value, int32_t* hint) {
+    if (Value* bound = env_lookup_hinted(env, name, hint)) {
+        *bound = value;
+        return;
+    }
+    env_define_new(env, name, value);
+}
