@@ -50,10 +50,7 @@ Value call_value(Value fn, Value* args, int32_t count) {
     const Node* func = f->func;
     CallScope scope{env_new_call(f->closure)};
     int32_t bound = count < func->param_count ? count : func->param_count;
-    // The first parameter goes into an empty scope; later ones may repeat a
-    // name, and then the later argument wins.
-    if (bound > 0) env_define_new(scope.env, func->params[0], args[0]);
-    for (int32_t i = 1; i < bound; i++) env_define(scope.env, func->params[i], args[i]);
+    env_bind_params(scope.env, func->params, args, bound);
     Value v = eval_flow(func->body, scope.env);
     if (v == RETURN_MARKER) return pending_return;
     if (is_return_pair(v)) return as_list(v)->items[1];

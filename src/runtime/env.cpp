@@ -47,6 +47,21 @@ void env_define(Env* env, const Name* name, Value value) {
     table_put(&env->table, name, value, SCOPE_FIRST_CAPACITY);
 }
 
+void env_bind_params(Env* env, const Name* const* params, const Value* args, int32_t count) {
+    Table& t = env->table;
+    if (count <= INLINE_SLOTS && t.count == 0 && t.slots == env->inline_slots) {
+        // The common case: few parameters straight into the inline slots.
+        for (int32_t i = 0; i < count; i++) {
+            int32_t j = 0;
+            while (j < t.count && t.slots[j].name != params[i]) j++;
+            if (j == t.count) t.slots[t.count++] = Binding{params[i], Value{}};
+            t.slots[j].value = args[i];
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; i++) env_define(env, params[i], args[i]);
+}
+
 void env_define_new(Env* env, const Name* name, Value value) {
     table_append(&env->table, name, value, SCOPE_FIRST_CAPACITY);
 }

@@ -24,6 +24,10 @@ void env_release_call(Env* env);
 // Binds in this scope alone: replaces an existing binding or appends one.
 void env_define(Env* env, const Name* name, Value value);
 
+// Binds parameters in order into a fresh call scope; a name that occurs
+// twice ends with the later argument.
+void env_bind_params(Env* env, const Name* const* params, const Value* args, int32_t count);
+
 // Binds a name the scope is known not to hold yet (no search).
 void env_define_new(Env* env, const Name* name, Value value);
 
