@@ -2,7 +2,7 @@
 # Builds the interpreter and runs every test: the unit tests and the script
 # tests in the release build and again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a short run of the parser fuzzer when
-# clang is available (FUZZ_SECONDS, default 60; 0 skips it).
+# clang is available (FUZZ_SECONDS, default 30; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)

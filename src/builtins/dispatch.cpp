@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "runtime/memory.h"
+#include "runtime/name.h"
 
 namespace {
 
@@ -20,20 +20,11 @@ constexpr uint32_t BUCKETS = 512;  // a power of two, well above the number of e
 const BuiltinEntry* buckets[BUCKETS];
 bool table_built = false;
 
-uint32_t hash_name(const char* name, int32_t length) {
-    uint32_t h = 2166136261u;
-    for (int32_t i = 0; i < length; i++) {
-        h ^= static_cast<unsigned char>(name[i]);
-        h *= 16777619u;
-    }
-    return h;
-}
-
 void build_table() {
     for (const BuiltinFamily* family : FAMILIES) {
         for (int32_t i = 0; i < family->count; i++) {
             const BuiltinEntry* entry = &family->entries[i];
-            uint32_t b = hash_name(entry->name, static_cast<int32_t>(strlen(entry->name))) & (BUCKETS - 1);
+            uint32_t b = hash_bytes(entry->name, static_cast<int32_t>(strlen(entry->name))) & (BUCKETS - 1);
             while (buckets[b]) b = (b + 1) & (BUCKETS - 1);
             buckets[b] = entry;
         }
@@ -43,7 +34,7 @@ void build_table() {
 
 const BuiltinEntry* find_entry(const char* name, int32_t length) {
     if (!table_built) build_table();
-    uint32_t b = hash_name(name, length) & (BUCKETS - 1);
+    uint32_t b = hash_bytes(name, length) & (BUCKETS - 1);
     while (const BuiltinEntry* entry = buckets[b]) {
         if (strncmp(entry->name, name, static_cast<size_t>(length)) == 0 && entry->name[length] == 0) return entry;
         b = (b + 1) & (BUCKETS - 1);

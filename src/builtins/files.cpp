@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "builtins/builtin.h"
+#include "driver/interp.h"
 #include "platform/platform.h"
 #include "runtime/container.h"
 #include "runtime/error.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int PATH_BUFFER = 4096;
 
 // A str holds fewer than 2^31 bytes, so no longer file can be read.
 constexpr int64_t MAX_READ = INT32_MAX;
@@ -107,7 +107,7 @@ Value builtin_sys_remove(Value* args, int32_t) {
 Value builtin_sys_realpath(Value* args, int32_t) {
     if (!is_str(args[0])) return NIL_VALUE;
     CString path(as_str(args[0]));
-    char absolute[PATH_BUFFER];
+    char absolute[PATH_BUFFER_SIZE];
     if (!platform_absolute_path(path.c_str(), absolute, sizeof absolute)) return NIL_VALUE;
     return make_str_cstr(absolute);
 }

@@ -11,15 +11,6 @@ const Name** slots = nullptr;
 uint32_t slot_count = 0;  // a power of two
 uint32_t used = 0;
 
-uint32_t hash_bytes(const char* text, int32_t length) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (int32_t i = 0; i < length; i++) {
-        h ^= static_cast<unsigned char>(text[i]);
-        h *= 16777619u;
-    }
-    return h;
-}
-
 void grow_set() {
     uint32_t new_count = slot_count ? slot_count * 2 : 1024;
     const Name** grown = static_cast<const Name**>(heap_alloc_or_die(sizeof(Name*) * new_count));
@@ -48,6 +39,15 @@ const Name** probe(const char* text, int32_t length, uint32_t hash) {
 }
 
 }  // namespace
+
+uint32_t hash_bytes(const char* text, int32_t length) {
+    uint32_t h = 2166136261u;
+    for (int32_t i = 0; i < length; i++) {
+        h ^= static_cast<unsigned char>(text[i]);
+        h *= 16777619u;
+    }
+    return h;
+}
 
 const Name* intern_name(const char* text, int32_t length) {
     if ((used + 1) * 2 > slot_count) grow_set();

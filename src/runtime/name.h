@@ -14,6 +14,9 @@ struct Name {
 const Name* intern_name(const char* text, int32_t length);
 const Name* intern_cstr(const char* text);
 
+// The hash every name table uses (FNV-1a over the bytes).
+uint32_t hash_bytes(const char* text, int32_t length);
+
 // The Name for these bytes if one was ever made, otherwise null. A key that
 // was never interned cannot be in any object or scope.
 const Name* find_name(const char* text, int32_t length);
