@@ -70,6 +70,8 @@ Value make_str_uninit(int32_t length, char** bytes_out) {
 }
 
 Value make_str(const char* bytes, int32_t length) {
+    // One-byte strs are shared: strs never change, so no script can tell.
+    if (length == 1 && bytes[0] != 0) return byte_str(static_cast<unsigned char>(bytes[0]));
     char* out;
     Value v = make_str_uninit(length, &out);
     if (length > 0) memcpy(out, bytes, static_cast<size_t>(length));
