@@ -67,7 +67,7 @@ double remainder_of(double l, double r) {
     return std::fmod(l, r);
 }
 
-Value arithmetic(uint8_t op, double l, double r) {
+[[gnu::always_inline]] inline Value arithmetic(uint8_t op, double l, double r) {
     switch (op) {
     case OP_ADD: return make_num(l + r);
     case OP_SUB: return make_num(l - r);
