@@ -2,10 +2,7 @@
 // scope and runs `run <file.ovn>` or `compile`. Evaluation happens on a
 // thread with a large stack of its own, so deep recursion in scripts works;
 // the stack guard turns exhaustion into a clear message.
-#include <pthread.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/interp.h"
@@ -61,16 +58,9 @@ void bind_start_names() {
     finish(0);
 }
 
-void* interpreter_main(void* arg) {
+void interpreter_main(void* arg, size_t stack_size) {
     const CommandLine* line = static_cast<const CommandLine*>(arg);
-    size_t stack_size = 0;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void* base;
-        pthread_attr_getstack(&attr, &base, &stack_size);
-        pthread_attr_destroy(&attr);
-    }
-    stack_guard_init(stack_size ? stack_size : (size_t{1} << 20));
+    stack_guard_init(stack_size);
 
     interp.args = NIL_VALUE;
     const char* home = platform_getenv("OVARN_HOME");
@@ -83,24 +73,6 @@ void* interpreter_main(void* arg) {
     fatal_exitf("ovarn-min: unknown command: %s\n", command);
 }
 
-// Runs the interpreter on the largest stack the system grants, trying
-// smaller ones when a limit on virtual memory refuses the first.
-void run_on_large_stack(CommandLine* line) {
-    for (size_t size = size_t{4} << 30; size >= (size_t{16} << 20); size /= 2) {
-        pthread_attr_t attr;
-        if (pthread_attr_init(&attr) != 0) break;
-        pthread_t thread;
-        bool started = pthread_attr_setstacksize(&attr, size) == 0 &&
-                       pthread_create(&thread, &attr, interpreter_main, line) == 0;
-        pthread_attr_destroy(&attr);
-        if (started) {
-            pthread_join(thread, nullptr);
-            return;
-        }
-    }
-    interpreter_main(line);  // no thread could be made: the main stack will do
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +82,6 @@ int main(int argc, char** argv) {
                "  run <file.ovn>   Run an Ovarn source file\n");
     }
     CommandLine line{argc, argv};
-    run_on_large_stack(&line);
+    platform_run_on_large_stack(interpreter_main, &line);
     finish(0);
 }

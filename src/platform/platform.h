@@ -66,3 +66,10 @@ const char* platform_getenv(const char* name);
 
 // Ends the process with `status` at once. The caller flushes its own buffers.
 [[noreturn]] void platform_exit(int status);
+
+// Runs `body(arg)` on a thread with the largest stack the system grants
+// (trying smaller ones when a limit on virtual memory refuses the first),
+// or on the calling thread when no thread can be made, and waits for it.
+// `body` receives the usable size of the stack it runs on.
+using PlatformStackBody = void (*)(void* arg, size_t stack_size);
+void platform_run_on_large_stack(PlatformStackBody body, void* arg);
