@@ -83,6 +83,26 @@ def prompt_shows_before_read(exe):
         return early == b"name? " and rest == b"hi ada\n" and proc.returncode == 0
 
 
+def module_paths_follow_the_script_path(exe):
+    """The module directory is the script path cut at its last "/" (or "\\"
+    when it has none, or "." when it has neither); differently spelled
+    paths are different registry entries."""
+    with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
+        os.makedirs(os.path.join(tmp, "a\\b"))
+        with open(os.path.join(tmp, "a\\b", "c.ovn"), "wb") as f:
+            f.write(b'use "./m.ovn"\nprn(where)\n')
+        with open(os.path.join(tmp, "a\\b", "m.ovn"), "wb") as f:
+            f.write(b'where = "inside a\\\\b"\n')
+        with open(os.path.join(tmp, "s.ovn"), "wb") as f:
+            f.write(b'use "./m.ovn"\nuse "m.ovn"\nuse "./m.ovn"\nuse "m.ovn"\n')
+        with open(os.path.join(tmp, "m.ovn"), "wb") as f:
+            f.write(b'prn("m ran")\n')
+        first = subprocess.run([exe, "run", "a\\b/c.ovn"], cwd=tmp, capture_output=True, timeout=60)
+        second = subprocess.run([exe, "run", "s.ovn"], cwd=tmp, capture_output=True, timeout=60)
+        return ((first.stdout, first.stderr, first.returncode) == (b"inside a\\b\n", b"", 0) and
+                (second.stdout, second.stderr, second.returncode) == (b"m ran\nm ran\n", b"", 0))
+
+
 def compile_builds_bundle(exe, root):
     """`compile` runs the shipped pipeline over a copy of lib/ and writes the
     bundle beside it, with every standard module in byte order of its path."""
@@ -121,6 +141,11 @@ def main():
     else:
         failed += 1
         print("FAIL prompt before a blocking read")
+    if module_paths_follow_the_script_path(exe):
+        passed += 1
+    else:
+        failed += 1
+        print("FAIL module paths follow the script path")
     problem = compile_builds_bundle(exe, root)
     if problem:
         failed += 1
