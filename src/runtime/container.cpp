@@ -12,7 +12,15 @@ constexpr int32_t OBJ_FIRST_CAPACITY = 4;
 
 void list_reserve(List* l, int32_t capacity) {
     if (capacity <= l->capacity) return;
-    l->items = static_cast<Value*>(heap_realloc_or_die(l->items, sizeof(Value) * static_cast<uint64_t>(capacity)));
+    uint64_t bytes = sizeof(Value) * static_cast<uint64_t>(capacity);
+    if (l->items_inline) {
+        Value* moved = static_cast<Value*>(heap_alloc_or_die(bytes));
+        if (l->count) memcpy(moved, l->items, sizeof(Value) * static_cast<uint64_t>(l->count));
+        l->items = moved;
+        l->items_inline = false;
+    } else {
+        l->items = static_cast<Value*>(heap_realloc_or_die(l->items, bytes));
+    }
     l->capacity = capacity;
 }
 

@@ -104,16 +104,29 @@ Value make_list() {
     l->capacity = 0;
     l->items = nullptr;
     l->rendering = false;
+    l->items_inline = false;
     return list_value(l);
 }
 
 Value make_list_sized(int32_t capacity) {
-    Value v = make_list();
-    if (capacity > 0) {
-        List* l = as_list(v);
-        l->items = static_cast<Value*>(heap_alloc_or_die(sizeof(Value) * static_cast<uint64_t>(capacity)));
+    if (capacity <= 0) return make_list();
+    // Small lists keep their first items in the same block as the record;
+    // growing past them moves the items to the heap.
+    constexpr int32_t INLINE_ITEMS_MAX = 16;
+    if (capacity <= INLINE_ITEMS_MAX) {
+        char* block = static_cast<char*>(alloc_or_die(sizeof(List) + sizeof(Value) * static_cast<uint64_t>(capacity)));
+        List* l = reinterpret_cast<List*>(block);
+        l->count = 0;
         l->capacity = capacity;
+        l->items = reinterpret_cast<Value*>(block + sizeof(List));
+        l->rendering = false;
+        l->items_inline = true;
+        return list_value(l);
     }
+    Value v = make_list();
+    List* l = as_list(v);
+    l->items = static_cast<Value*>(heap_alloc_or_die(sizeof(Value) * static_cast<uint64_t>(capacity)));
+    l->capacity = capacity;
     return v;
 }
 

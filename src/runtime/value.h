@@ -45,7 +45,8 @@ struct List {
     int32_t count;
     int32_t capacity;
     Value* items;
-    bool rendering;  // being rendered now; a nested visit is a self-reference
+    bool rendering;      // being rendered now; a nested visit is a self-reference
+    bool items_inline;   // `items` lives in the list's own block, not on the heap
 };
 
 // An object: an ordered table of (key, value) entries; keys are interned.
