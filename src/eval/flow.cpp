@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char RETURN_MARKER_TEXT[] = "__ret__";
-Str RETURN_MARKER_STR{7, 1, RETURN_MARKER_TEXT, nullptr};
+Str RETURN_MARKER_STR{7, 1, 0, RETURN_MARKER_TEXT};
 
 // Kinds whose value may be the return marker.
 bool carries_flow(const Node* node) {

@@ -4,6 +4,10 @@
 #include "runtime/container.h"
 #include "runtime/memory.h"
 
+#include <cstddef>
+
+// The bytes of strs that grew by concatenation, with room to grow in place.
+// Such a str's text is the start of `bytes`.
 struct StrBuffer {
     int32_t capacity;  // bytes available in `bytes`, terminator slot included
     int32_t used;      // bytes written so far
@@ -16,20 +20,24 @@ constexpr char BRK_TEXT[] = "__brk__";
 constexpr char CNT_TEXT[] = "__cnt__";
 constexpr char RET_TEXT[] = "__ret__";
 
-Str BREAK_STR{7, 1, BRK_TEXT, nullptr};
-Str CONTINUE_STR{7, 1, CNT_TEXT, nullptr};
-Str EMPTY_STR{0, 1, "", nullptr};
+Str BREAK_STR{7, 1, 0, BRK_TEXT};
+Str CONTINUE_STR{7, 1, 0, CNT_TEXT};
+Str EMPTY_STR{0, 1, 0, ""};
 
 // Strs at least this long that grow by concatenation get spare room.
 constexpr int32_t GROWABLE_MIN = 32;
 
-Str* new_str_record(const char* text, int32_t length, StrBuffer* buffer) {
+Str* new_str_record(const char* text, int32_t length, bool in_buffer) {
     Str* s = static_cast<Str*>(alloc_or_die(sizeof(Str)));
     s->length = length;
     s->zero_free = 0;
+    s->in_buffer = in_buffer;
     s->text = text;
-    s->buffer = buffer;
     return s;
+}
+
+StrBuffer* buffer_of(const Str* s) {
+    return reinterpret_cast<StrBuffer*>(const_cast<char*>(s->text) - offsetof(StrBuffer, bytes));
 }
 
 // A str whose bytes follow its record in the same block.
@@ -40,8 +48,8 @@ Str* new_inline_str(int32_t length, char** bytes_out) {
     bytes[length] = 0;
     s->length = length;
     s->zero_free = 0;
+    s->in_buffer = 0;
     s->text = bytes;
-    s->buffer = nullptr;
     *bytes_out = bytes;
     return s;
 }
@@ -82,7 +90,7 @@ Value make_str_cstr(const char* text) { return make_str(text, static_cast<int32_
 
 Value empty_str() { return str_value(&EMPTY_STR); }
 
-Value static_str(const char* text) { return str_value(new_str_record(text, static_cast<int32_t>(strlen(text)), nullptr)); }
+Value static_str(const char* text) { return str_value(new_str_record(text, static_cast<int32_t>(strlen(text)), false)); }
 
 Value byte_str(unsigned char byte) {
     static Str table[256];
@@ -145,18 +153,17 @@ Value str_concat_bytes(const char* a, int32_t a_length, const char* b, int32_t b
     if (b_length) memcpy(buffer->bytes + a_length, b, static_cast<size_t>(b_length));
     buffer->used = static_cast<int32_t>(total);
     buffer->bytes[total] = 0;
-    return str_value(new_str_record(buffer->bytes, static_cast<int32_t>(total), buffer));
+    return str_value(new_str_record(buffer->bytes, static_cast<int32_t>(total), true));
 }
 
 Value str_concat(Value a, const char* b, int32_t b_length) {
     Str* s = as_str(a);
-    StrBuffer* buffer = s->buffer;
-    if (buffer && buffer->used == s->length && s->text == buffer->bytes &&
-        static_cast<int64_t>(buffer->capacity) - buffer->used > b_length) {
+    StrBuffer* buffer = s->in_buffer ? buffer_of(s) : nullptr;
+    if (buffer && buffer->used == s->length && static_cast<int64_t>(buffer->capacity) - buffer->used > b_length) {
         if (b_length) memcpy(buffer->bytes + buffer->used, b, static_cast<size_t>(b_length));
         buffer->used += b_length;
         buffer->bytes[buffer->used] = 0;
-        Str* grown = new_str_record(buffer->bytes, buffer->used, buffer);
+        Str* grown = new_str_record(buffer->bytes, buffer->used, true);
         grown->zero_free = s->zero_free && !memchr(b, 0, static_cast<size_t>(b_length));
         return str_value(grown);
     }

@@ -33,12 +33,11 @@ struct Value {
 // after them is NOT guaranteed to be 0, because a longer str may share the
 // buffer (in-place append). Use str_terminated for the part before the first
 // zero byte, and CString where a terminated C text is needed.
-struct StrBuffer;
 struct Str {
     int32_t length;
-    int32_t zero_free;  // 1 once the bytes are known to hold no zero byte
+    uint8_t zero_free;  // 1 once the bytes are known to hold no zero byte
+    uint8_t in_buffer;  // 1 when `text` starts the bytes of an extensible buffer
     const char* text;
-    StrBuffer* buffer;  // set when the bytes live in an extensible buffer
 };
 
 struct List {
