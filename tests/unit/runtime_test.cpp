@@ -99,6 +99,13 @@ TEST(Containers, ListGrowsFromFourByDoubling) {
     EXPECT_EQ(rendered(l), "[0, 1, 2, 3, 4, 5, 6, 7, 8]");
 }
 
+TEST(Containers, SmallListKeepsItsItemsWhenItOutgrowsItsBlock) {
+    Value l = make_list_sized(2);
+    for (int32_t i = 0; i < 40; i++) list_append(l, make_num(i));
+    ASSERT_EQ(as_list(l)->count, 40);
+    for (int32_t i = 0; i < 40; i++) EXPECT_EQ(as_num(as_list(l)->items[i]), i);
+}
+
 TEST(Containers, ObjectKeepsFirstPositionOnReplace) {
     Value o = make_obj();
     obj_put_cstr(o, "b", make_num(1));
