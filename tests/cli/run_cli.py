@@ -11,6 +11,7 @@ Usage: run_cli.py OVARN_MIN PROJECT_ROOT
 """
 import os
 import re
+import resource
 import select
 import shutil
 import subprocess
@@ -83,6 +84,29 @@ def prompt_shows_before_read(exe):
         return early == b"name? " and rest == b"hi ada\n" and proc.returncode == 0
 
 
+def deep_recursion_under_an_address_space_limit(exe):
+    """With virtual memory limited to 400 MiB the interpreter takes a smaller
+    stack and still runs 100000 nested calls, or ends with the stack message;
+    it never dies of a signal. Sanitizer builds reserve far more address
+    space than any such limit, so they skip this."""
+    with open(exe, "rb") as f:
+        if b"__asan_init" in f.read():
+            return True
+    limit = 400 << 20
+
+    def limit_address_space():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
+        with open(os.path.join(tmp, "s.ovn"), "wb") as f:
+            f.write(b"down(n) =\n  if n == 0\n    ret 0\n  ret 1 + down(n - 1)\nprn(down(100000))\n")
+        proc = subprocess.run([exe, "run", "s.ovn"], cwd=tmp, capture_output=True, timeout=120,
+                              preexec_fn=limit_address_space)
+        ran = (proc.stdout, proc.stderr, proc.returncode) == (b"100000\n", b"", 0)
+        refused = proc.returncode == 1 and proc.stderr.startswith(b"ovarn-min: stack overflow")
+        return ran or refused
+
+
 def module_paths_follow_the_script_path(exe):
     """The module directory is the script path cut at its last "/" (or "\\"
     when it has none, or "." when it has neither); differently spelled
@@ -141,6 +165,11 @@ def main():
     else:
         failed += 1
         print("FAIL prompt before a blocking read")
+    if deep_recursion_under_an_address_space_limit(exe):
+        passed += 1
+    else:
+        failed += 1
+        print("FAIL deep recursion under an address-space limit")
     if module_paths_follow_the_script_path(exe):
         passed += 1
     else:
