@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
                "  compile          Build ovarn.obin from lib/ (uses OVARN_HOME)\n"
                "  run <file.ovn>   Run an Ovarn source file\n");
     }
+    platform_on_termination_signal(output_flush_on_signal);
     CommandLine line{argc, argv};
     platform_run_on_large_stack(interpreter_main, &line);
     finish(0);

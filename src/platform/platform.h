@@ -73,3 +73,8 @@ const char* platform_getenv(const char* name);
 // `body` receives the usable size of the stack it runs on.
 using PlatformStackBody = void (*)(void* arg, size_t stack_size);
 void platform_run_on_large_stack(PlatformStackBody body, void* arg);
+
+// Calls `last_words` (which may only write with platform_write_all) when an
+// interrupt, hang-up or termination signal arrives, then lets the signal end
+// the process as it would have.
+void platform_on_termination_signal(void (*last_words)());

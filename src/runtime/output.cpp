@@ -12,14 +12,23 @@ namespace {
 
 constexpr size_t BUFFER_SIZE = 1 << 16;
 char buffer[BUFFER_SIZE];
-size_t used = 0;
+// Read by the signal handler too: a write updates it only once its bytes are
+// in place, and a flush empties it before writing.
+volatile size_t used = 0;
 
 }  // namespace
 
 void output_flush() {
-    if (used == 0) return;
-    platform_write_all(1, buffer, used);
+    size_t pending = used;
+    if (pending == 0) return;
     used = 0;
+    platform_write_all(1, buffer, pending);
+}
+
+void output_flush_on_signal() {
+    size_t pending = used;
+    used = 0;
+    if (pending) platform_write_all(1, buffer, pending);
 }
 
 void output_write(const char* bytes, size_t length) {
@@ -30,8 +39,9 @@ void output_write(const char* bytes, size_t length) {
         return;
     }
     if (used + length > BUFFER_SIZE) output_flush();
-    memcpy(buffer + used, bytes, length);
-    used += length;
+    size_t at = used;
+    memcpy(buffer + at, bytes, length);
+    used = at + length;
 }
 
 void fatal_exit(const char* message, int status) {

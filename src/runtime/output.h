@@ -8,6 +8,10 @@
 void output_write(const char* bytes, size_t length);
 void output_flush();
 
+// Writes out what the buffer holds using only a raw write, for a signal
+// handler: whatever a write in progress had not yet added is left out.
+void output_flush_on_signal();
+
 // Flushes standard output, writes `message` to standard error and exits with
 // `status`. Every fatal error ends here.
 [[noreturn]] void fatal_exit(const char* message, int status);

@@ -14,6 +14,8 @@ import re
 import resource
 import select
 import shutil
+import signal
+import time
 import subprocess
 import sys
 import tempfile
@@ -82,6 +84,22 @@ def prompt_shows_before_read(exe):
         early = os.read(proc.stdout.fileno(), 100) if ready else b""
         rest, _ = proc.communicate(b"ada\n", timeout=60)
         return early == b"name? " and rest == b"hi ada\n" and proc.returncode == 0
+
+
+def output_survives_a_termination_signal(exe):
+    """What a script printed before SIGTERM ends it still reaches standard
+    output, and the process still ends by that signal."""
+    with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
+        with open(os.path.join(tmp, "s.ovn"), "wb") as f:
+            f.write(b'prn("printed before the signal")\n__sys_write_file("ready", "")\n'
+                    b'__sys_sleep_ms(60000)\nprn("never")\n')
+        proc = subprocess.Popen([exe, "run", "s.ovn"], cwd=tmp, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        deadline = time.time() + 60
+        while not os.path.exists(os.path.join(tmp, "ready")) and time.time() < deadline:
+            time.sleep(0.05)
+        proc.send_signal(signal.SIGTERM)
+        out, err = proc.communicate(timeout=60)
+        return out == b"printed before the signal\n" and proc.returncode == -signal.SIGTERM
 
 
 def deep_recursion_under_an_address_space_limit(exe):
@@ -165,6 +183,11 @@ def main():
     else:
         failed += 1
         print("FAIL prompt before a blocking read")
+    if output_survives_a_termination_signal(exe):
+        passed += 1
+    else:
+        failed += 1
+        print("FAIL output before a termination signal")
     if deep_recursion_under_an_address_space_limit(exe):
         passed += 1
     else:
