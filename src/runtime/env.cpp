@@ -10,18 +10,17 @@ constexpr int32_t INLINE_SLOTS = 4;
 
 Env* free_scopes = nullptr;  // linked through `parent`
 
-void env_init(Env* env, Env* parent, bool pooled) {
+void env_init(Env* env, Env* parent) {
     env->parent = parent;
     table_init(&env->table, env->inline_slots, INLINE_SLOTS);
     env->captured = false;
-    env->pooled = pooled;
 }
 
 }  // namespace
 
 Env* env_new(Env* parent) {
     Env* env = static_cast<Env*>(alloc_or_die(sizeof(Env)));
-    env_init(env, parent, false);
+    env_init(env, parent);
     return env;
 }
 
@@ -32,7 +31,7 @@ Env* env_new_call(Env* parent) {
     } else {
         env = static_cast<Env*>(alloc_or_die(sizeof(Env)));
     }
-    env_init(env, parent, true);
+    env_init(env, parent);
     return env;
 }
 

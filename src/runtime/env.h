@@ -10,7 +10,6 @@ struct Env {
     Env* parent;
     Table table;
     bool captured;  // a function literal was evaluated in this scope
-    bool pooled;    // a call scope, recycled after its call unless captured
     Binding inline_slots[4];
 };
 
