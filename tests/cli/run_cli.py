@@ -86,6 +86,12 @@ def prompt_shows_before_read(exe):
         return early == b"name? " and rest == b"hi ada\n" and proc.returncode == 0
 
 
+def shipped_example_runs(exe, root):
+    """The example the README runs first keeps working."""
+    proc = subprocess.run([exe, "run", os.path.join(root, "examples", "hello.ovn")], capture_output=True, timeout=60)
+    return (proc.returncode, proc.stderr) == (0, b"") and proc.stdout.startswith(b"Hello from Ovarn\n")
+
+
 def output_survives_a_termination_signal(exe):
     """What a script printed before SIGTERM ends it still reaches standard
     output, and the process still ends by that signal."""
@@ -183,6 +189,11 @@ def main():
     else:
         failed += 1
         print("FAIL prompt before a blocking read")
+    if shipped_example_runs(exe, root):
+        passed += 1
+    else:
+        failed += 1
+        print("FAIL the shipped example")
     if output_survives_a_termination_signal(exe):
         passed += 1
     else:
