@@ -37,7 +37,9 @@ Env* env_new_call(Env* parent) {
 
 void env_release_call(Env* env) {
     if (env->captured) return;
-    table_release(&env->table);
+    // Only the heap parts go; env_new_call sets every field again.
+    if (env->table.slots_on_heap) heap_free(env->table.slots);
+    if (env->table.index) heap_free(env->table.index);
     env->parent = free_scopes;
     free_scopes = env;
 }
