@@ -184,9 +184,7 @@ CString::~CString() {
     if (data != inline_bytes) heap_free(data);
 }
 
-bool is_return_pair(Value v) {
-    if (!is_list(v)) return false;
-    const List* l = as_list(v);
+bool is_return_pair_list(const List* l) {
     if (l->count != 2 || !is_str(l->items[0])) return false;
     return views_equal(str_terminated(as_str(l->items[0])), StrView{RET_TEXT, 7});
 }

@@ -191,7 +191,8 @@ Value str_concat(Value a, const char* b, int32_t b_length);
 Value str_concat_bytes(const char* a, int32_t a_length, const char* b, int32_t b_length);
 
 // ---- the return pair: a lst of two items whose item 0 is the str "__ret__" ----
-bool is_return_pair(Value v);
+bool is_return_pair_list(const List* l);
+inline bool is_return_pair(Value v) { return is_list(v) && is_return_pair_list(as_list(v)); }
 Value make_return_pair(Value returned);
 
 // The type name that `typ` reports.
