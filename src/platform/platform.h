@@ -78,3 +78,6 @@ void platform_run_on_large_stack(PlatformStackBody body, void* arg);
 // interrupt, hang-up or termination signal arrives, then lets the signal end
 // the process as it would have.
 void platform_on_termination_signal(void (*last_words)());
+
+// True when standard output is a terminal (it is then flushed line by line).
+bool platform_stdout_is_terminal();

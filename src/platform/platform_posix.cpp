@@ -60,6 +60,8 @@ bool fill_input() {
 
 void platform_write_all(int fd, const char* bytes, size_t length) { write_fully(fd, bytes, length); }
 
+bool platform_stdout_is_terminal() { return isatty(1) == 1; }
+
 // ---- files ----
 
 char* platform_read_file(const char* path, int64_t max_length, int64_t* length_out) {

@@ -16,6 +16,13 @@ char buffer[BUFFER_SIZE];
 // in place, and a flush empties it before writing.
 volatile size_t used = 0;
 
+// On a terminal each finished line shows at once, as people watching a
+// running script expect; into a pipe or a file the buffer fills first.
+bool is_line_buffered() {
+    static const bool terminal = platform_stdout_is_terminal();
+    return terminal;
+}
+
 }  // namespace
 
 void output_flush() {
@@ -42,6 +49,7 @@ void output_write(const char* bytes, size_t length) {
     size_t at = used;
     memcpy(buffer + at, bytes, length);
     used = at + length;
+    if (is_line_buffered() && memchr(bytes, '\n', length)) output_flush();
 }
 
 void fatal_exit(const char* message, int status) {

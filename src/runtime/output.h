@@ -1,6 +1,6 @@
 // Standard output: one buffer shared by every writer (prn, the stdout
-// native), flushed when full, before blocking reads and before the process
-// ends, whatever ends it.
+// native), flushed when full (after each line on a terminal), before
+// blocking reads and before the process ends, whatever ends it.
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,7 @@ expected texts @TMP@ stands for the working directory.
 Usage: run_cli.py OVARN_MIN PROJECT_ROOT
 """
 import os
+import pty
 import re
 import resource
 import select
@@ -84,6 +85,30 @@ def prompt_shows_before_read(exe):
         early = os.read(proc.stdout.fileno(), 100) if ready else b""
         rest, _ = proc.communicate(b"ada\n", timeout=60)
         return early == b"name? " and rest == b"hi ada\n" and proc.returncode == 0
+
+
+def terminal_output_is_line_buffered(exe):
+    """On a terminal a printed line shows while the script is still running."""
+    with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
+        script = os.path.join(tmp, "s.ovn")
+        with open(script, "wb") as f:
+            f.write(b'prn("first")\n__sys_write_file("ready", "")\n__sys_sleep_ms(60000)\n')
+        try:
+            pid, fd = pty.fork()
+        except OSError:
+            return True  # no pseudo-terminal on this machine: nothing to check
+        if pid == 0:
+            os.chdir(tmp)
+            os.execv(exe, [exe, "run", script])
+        deadline = time.time() + 60
+        while not os.path.exists(os.path.join(tmp, "ready")) and time.time() < deadline:
+            time.sleep(0.05)
+        ready, _, _ = select.select([fd], [], [], 10)
+        early = os.read(fd, 100) if ready else b""
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        os.close(fd)
+        return early == b"first\r\n"
 
 
 def shipped_example_runs(exe, root):
@@ -189,6 +214,11 @@ def main():
     else:
         failed += 1
         print("FAIL prompt before a blocking read")
+    if terminal_output_is_line_buffered(exe):
+        passed += 1
+    else:
+        failed += 1
+        print("FAIL line-buffered output on a terminal")
     if shipped_example_runs(exe, root):
         passed += 1
     else:
