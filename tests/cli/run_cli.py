@@ -178,7 +178,8 @@ def module_paths_follow_the_script_path(exe):
 
 def compile_builds_bundle(exe, root):
     """`compile` runs the shipped pipeline over a copy of lib/ and writes the
-    bundle beside it, with every standard module in byte order of its path."""
+    bundle beside it, with every standard module in byte order of its path.
+    True, or what went wrong."""
     with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
         tmp = os.path.realpath(tmp)
         home = os.path.join(tmp, "home")
@@ -202,49 +203,30 @@ def compile_builds_bundle(exe, root):
                 return "bundle differs"
         if os.path.exists(os.path.join(home, "lib", "ovarn.obin")):
             return "bundle written inside lib/"
-        return None
+        return True
 
 
 def main():
     exe = os.path.abspath(sys.argv[1])
     root = os.path.abspath(sys.argv[2])
     passed = failed = 0
-    if prompt_shows_before_read(exe):
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL prompt before a blocking read")
-    if terminal_output_is_line_buffered(exe):
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL line-buffered output on a terminal")
-    if shipped_example_runs(exe, root):
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL the shipped example")
-    if output_survives_a_termination_signal(exe):
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL output before a termination signal")
-    if deep_recursion_under_an_address_space_limit(exe):
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL deep recursion under an address-space limit")
-    if module_paths_follow_the_script_path(exe):
-        passed += 1
-    else:
-        failed += 1
-        print("FAIL module paths follow the script path")
-    problem = compile_builds_bundle(exe, root)
-    if problem:
-        failed += 1
-        print("FAIL compile: " + problem)
-    else:
-        passed += 1
+    checks = [
+        ("prompt before a blocking read", lambda: prompt_shows_before_read(exe)),
+        ("line-buffered output on a terminal", lambda: terminal_output_is_line_buffered(exe)),
+        ("the shipped example", lambda: shipped_example_runs(exe, root)),
+        ("output before a termination signal", lambda: output_survives_a_termination_signal(exe)),
+        ("deep recursion under an address-space limit", lambda: deep_recursion_under_an_address_space_limit(exe)),
+        ("module paths follow the script path", lambda: module_paths_follow_the_script_path(exe)),
+        ("compile", lambda: compile_builds_bundle(exe, root)),
+    ]
+    # Each check answers True, False, or a text saying what went wrong.
+    for name, check in checks:
+        outcome = check()
+        if outcome is True:
+            passed += 1
+        else:
+            failed += 1
+            print("FAIL %s%s" % (name, ": " + outcome if isinstance(outcome, str) else ""))
     for name, words, env_changes, script, stdin, want_out, want_err, want_status in CASES:
         with tempfile.TemporaryDirectory(prefix="ovarn-cli-") as tmp:
             tmp = os.path.realpath(tmp)
