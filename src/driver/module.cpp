@@ -98,8 +98,7 @@ void use_module(const char* module, Env* scope) {
     refuse_cycle(path);
     char* text = read_file_text(path, nullptr);
     if (!text) {
-        output_flush();
-        fprintf(stderr, "ovarn-min: use: cannot open %s\n", path);
+        warnf("ovarn-min: use: cannot open %s\n", path);
         return;
     }
     LoadingMark mark(path);

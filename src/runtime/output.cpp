@@ -58,16 +58,36 @@ void fatal_exit(const char* message, int status) {
     platform_exit(status);
 }
 
-void fatal_exitf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+namespace {
+
+// A heap text formatted with printf rules; the caller frees it.
+char* format_text(const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
     int length = vsnprintf(nullptr, 0, format, args);
-    va_end(args);
     if (length < 0) length = 0;
     char* text = static_cast<char*>(heap_alloc_or_die(static_cast<size_t>(length) + 1));
     vsnprintf(text, static_cast<size_t>(length) + 1, format, again);
     va_end(again);
+    return text;
+}
+
+}  // namespace
+
+void warnf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char* text = format_text(format, args);
+    va_end(args);
+    output_flush();
+    platform_write_all(2, text, strlen(text));
+    heap_free(text);
+}
+
+void fatal_exitf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char* text = format_text(format, args);
+    va_end(args);
     fatal_exit(text, 1);
 }

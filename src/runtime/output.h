@@ -12,6 +12,10 @@ void output_flush();
 // handler: whatever a write in progress had not yet added is left out.
 void output_flush_on_signal();
 
+// Flushes standard output, then writes a message formatted with printf
+// rules to standard error; the run goes on.
+void warnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Flushes standard output, writes `message` to standard error and exits with
 // `status`. Every fatal error ends here.
 [[noreturn]] void fatal_exit(const char* message, int status);
